@@ -46,8 +46,8 @@ def guid():
     return "{" + str(uuid.uuid4()).upper() + "}"
 
 
-def start(db):
-    proc = subprocess.Popen([BINARY, "serve", "--listen", "127.0.0.1:0", "--db", db],
+def start(db, *extra):
+    proc = subprocess.Popen([BINARY, "serve", "--listen", "127.0.0.1:0", "--db", db, *extra],
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     line = proc.stdout.readline().strip()
     m = re.fullmatch(r"plumeta-collector: listening on http://127\.0\.0\.1:(\d+), storing in (.+)", line)
@@ -82,6 +82,48 @@ def misuse(tmp):
     r = run("report", "--db", f"sqlite:{tmp}/missing/dir/x.db")
     check(r.returncode == 1 and r.stderr.count("\n") == 1 and f"{tmp}/missing/dir/x.db" in r.stderr,
           "an unopenable database exits 1 naming it")
+
+
+def get_status(port, path, token):
+    req = urllib.request.Request(f"http://127.0.0.1:{port}{path}", headers={"Authorization": f"Bearer {token}"})
+    try:
+        with urllib.request.urlopen(req, timeout=10) as res:
+            return res.status
+    except urllib.error.HTTPError as e:
+        return e.code
+
+
+def first_day(tmp):
+    """What a deployer meets first: help, version, tokens, secrets kept."""
+    for flag in ("--help", "--version"):
+        r = run(flag)
+        check(r.returncode == 0 and "plumeta-collector" in r.stdout, f"{flag} exits 0 ({r.returncode})")
+    tokens = [run("token").stdout.strip() for _ in range(2)]
+    check(all(re.fullmatch(r"[A-Za-z0-9_-]{32}", t) for t in tokens) and tokens[0] != tokens[1],
+          "token prints a new random token each time")
+    with open(f"{tmp}/short", "w") as f:
+        f.write("short-token\n")
+    r = run("serve", "--db", f"sqlite:{tmp}/short.db", "--token-file", f"{tmp}/short")
+    check(r.returncode == 2 and "16" in r.stderr, "a token shorter than 16 characters is refused")
+    for args in (["serve", "--listen", "127.0.0.1:0"], ["report"]):
+        r = run(*args, "--db", "postgresql://alice:pw-in-url@127.0.0.1:1/hits?password=pw-in-query")
+        check(r.returncode == 1 and "alice@127.0.0.1:1/hits" in r.stderr and "pw-in" not in r.stdout + r.stderr,
+              f"{args[0]}: the password is never printed ({r.stderr.strip()!r})")
+    # SIGHUP reads the token file again.
+    with open(f"{tmp}/token", "w") as f:
+        f.write(tokens[0] + "\n")
+    proc, line, port, _ = start(f"sqlite:{tmp}/hup.db", "--token-file", f"{tmp}/token")
+    before = get_status(port, "/api/summary", tokens[0])
+    with open(f"{tmp}/token", "w") as f:
+        f.write(tokens[1] + "\n")
+    proc.send_signal(signal.SIGHUP)
+    deadline = time.monotonic() + 10
+    while get_status(port, "/api/summary", tokens[1]) != 200 and time.monotonic() < deadline:
+        time.sleep(0.05)
+    after = (get_status(port, "/api/summary", tokens[1]), get_status(port, "/api/summary", tokens[0]))
+    proc.send_signal(signal.SIGTERM)
+    check(proc.wait(timeout=30) == 0 and before == 200 and after == (200, 401),
+          f"SIGHUP replaces the token with the file's new one ({before}, {after})")
 
 
 def restart_keeps_hits(tmp):
@@ -170,6 +212,7 @@ def two_collectors(db):
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         misuse(tmp)
+        first_day(tmp)
         restart_keeps_hits(tmp)
         killed_under_load(f"sqlite:{tmp}/kill.db", "SQLite")
         if os.environ.get("PLUMETA_TEST_POSTGRES"):
