@@ -14,6 +14,7 @@ import csv
 import io
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -126,6 +127,20 @@ def first_day(tmp):
         f.write("short-token\n")
     r = run("serve", "--db", f"sqlite:{tmp}/short.db", "--token-file", f"{tmp}/short")
     check(r.returncode == 2 and "16" in r.stderr, "a token shorter than 16 characters is refused")
+    with open(f"{tmp}/plain", "w") as f:
+        f.write("x" * 16 + "\n")
+    r = run("serve", "--db", f"sqlite:{tmp}/short.db", "--token-file", f"{tmp}/plain")
+    check(r.returncode == 2 and "different characters" in r.stderr, "a token of one repeated character is refused")
+    # Outside systemd the soft limit on open files is often 1024.
+    proc = subprocess.Popen([BINARY, "serve", "--listen", "127.0.0.1:0", "--db", f"sqlite:{tmp}/limit.db"],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE,
+                                                                  (1024, resource.getrlimit(resource.RLIMIT_NOFILE)[1])))
+    proc.stdout.readline()
+    limits = open(f"/proc/{proc.pid}/limits").read()
+    stop(proc)
+    soft, hard = re.search(r"Max open files\s+(\S+)\s+(\S+)", limits).groups()
+    check(soft == hard, f"serve raises its limit on open files to the hard one ({soft} of {hard})")
     for args in (["serve", "--listen", "127.0.0.1:0"], ["report"]):
         r = run(*args, "--db", "postgresql://alice:pw-in-url@127.0.0.1:1/hits?password=pw-in-query")
         check(r.returncode == 1 and "alice@127.0.0.1:1/hits" in r.stderr and "pw-in" not in r.stdout + r.stderr,
