@@ -14,6 +14,7 @@ import csv
 import io
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -126,6 +127,20 @@ def first_day(tmp):
         f.write("short-token\n")
     r = run("serve", "--db", f"sqlite:{tmp}/short.db", "--token-file", f"{tmp}/short")
     check(r.returncode == 2 and "16" in r.stderr, "a token shorter than 16 characters is refused")
+    with open(f"{tmp}/plain", "w") as f:
+        f.write("x" * 16 + "\n")
+    r = run("serve", "--db", f"sqlite:{tmp}/short.db", "--token-file", f"{tmp}/plain")
+    check(r.returncode == 2 and "different characters" in r.stderr, "a token of one repeated character is refused")
+    # Outside systemd the soft limit on open files is often 1024.
+    proc = subprocess.Popen([BINARY, "serve", "--listen", "127.0.0.1:0", "--db", f"sqlite:{tmp}/limit.db"],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE,
+                                                                  (1024, resource.getrlimit(resource.RLIMIT_NOFILE)[1])))
+    proc.stdout.readline()
+    limits = open(f"/proc/{proc.pid}/limits").read()
+    stop(proc)
+    soft, hard = re.search(r"Max open files\s+(\S+)\s+(\S+)", limits).groups()
+    check(soft == hard, f"serve raises its limit on open files to the hard one ({soft} of {hard})")
     for args in (["serve", "--listen", "127.0.0.1:0"], ["report"]):
         r = run(*args, "--db", "postgresql://alice:pw-in-url@127.0.0.1:1/hits?password=pw-in-query")
         check(r.returncode == 1 and "alice@127.0.0.1:1/hits" in r.stderr and "pw-in" not in r.stdout + r.stderr,
@@ -226,11 +241,51 @@ def two_collectors(db):
           f"two collectors on one PostgreSQL database: {len(answered)} answered, {len(stored)} stored")
 
 
+def import_guarded(tmp):
+    """An import from a store still being written, into one being served,
+    twice, onto itself by another name, from a URI with a password."""
+    old, new = f"sqlite:{tmp}/old.db", f"sqlite:{tmp}/new.db"
+    proc, _, port, _ = start(old)
+    done = threading.Event()
+
+    def load(n):
+        sid = guid()
+        while not done.is_set():
+            post(port, body(sid, f"i{n}"))
+
+    threads = [threading.Thread(target=load, args=(n,)) for n in range(4)]
+    for t in threads:
+        t.start()
+    time.sleep(0.5)
+    first = run("import", "--from", old, "--db", new)
+    done.set()
+    for t in threads:
+        t.join()
+    stop(proc)
+    rows = len(list(csv.DictReader(io.StringIO(run("export", "hits", "--db", new).stdout))))
+    counted = sum(int(r["hits"]) for r in csv.DictReader(io.StringIO(run("export", "sessions", "--db", new).stdout)))
+    check(first.returncode == 0 and rows > 0 and counted == rows,
+          f"an import while the source ingests: sessions count {counted} hits, the rows hold {rows}")
+    second = run("import", "--from", old, "--db", new)
+    again = len(list(csv.DictReader(io.StringIO(run("export", "hits", "--db", new).stdout))))
+    total = len(list(csv.DictReader(io.StringIO(run("export", "hits", "--db", old).stdout))))
+    check(second.returncode == 0 and again == total, f"a second import adds only the {again - rows} hits the source gained since: {again} of {total}")
+    check(run("import", "--from", f"sqlite:{tmp}/./new.db", "--db", new).returncode == 2,
+          "an import onto itself by another name is refused")
+    proc, _, port, _ = start(new)
+    busy = run("import", "--from", old, "--db", new)
+    stop(proc)
+    check(busy.returncode == 1 and "stop it" in busy.stderr, f"an import into a served store is refused: {busy.stderr.strip()}")
+    secret = run("import", "--from", f"postgresql://u:hunter2@/x?host={tmp}/none&password=hunter2", "--db", new)
+    check(secret.returncode == 1 and "hunter2" not in secret.stderr + secret.stdout, "no password is printed")
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         misuse(tmp)
         first_day(tmp)
         restart_keeps_hits(tmp)
+        import_guarded(tmp)
         killed_under_load(f"sqlite:{tmp}/kill.db", "SQLite")
         if os.environ.get("PLUMETA_TEST_POSTGRES"):
             killed_under_load(os.environ["PLUMETA_TEST_POSTGRES"], "PostgreSQL")
